@@ -54,7 +54,7 @@ TEST(MqttOptions, BrokerAddressesAndTheirDefaultPorts) {
     EXPECT_EQ(v6.settings().port, 1884);
 
     TmqttOptions tls;
-    TtempFile ca("not checked here");
+    TtempFile ca("issued by the lab\n-----BEGIN CERTIFICATE-----\nMIIB\n");
     EXPECT_EQ(
         apply(tls, {{TmqttOptions::optMqtt, "::1"}, {TmqttOptions::optMqttTls, ca.path.c_str()}}),
         "");
@@ -81,6 +81,11 @@ TEST(MqttOptions, BadValuesNameTheirOption) {
     TmqttOptions ca;
     EXPECT_EQ(apply(ca, {{TmqttOptions::optMqtt, "h"}, {TmqttOptions::optMqttTls, "/nonexistent"}}),
               "--mqtt-tls: /nonexistent: No such file or directory");
+    TmqttOptions notCa;
+    TtempFile key("-----BEGIN PRIVATE KEY-----\nMIIB\n");
+    EXPECT_EQ(
+        apply(notCa, {{TmqttOptions::optMqtt, "h"}, {TmqttOptions::optMqttTls, key.path.c_str()}}),
+        "--mqtt-tls: " + key.path + ": not a certificate (PEM) file");
     TmqttOptions alone;
     EXPECT_EQ(apply(alone, {{TmqttOptions::optStation, "roof"}}),
               "--station needs --mqtt HOST[:PORT]");
